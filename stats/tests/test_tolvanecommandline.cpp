@@ -87,6 +87,10 @@ void TestTolvaneCommandLine::choosesTheWindows_data()
                                          << "";
     QTest::newRow("help") << QStringList {"--logs", "l", "--help"} << false << ""
                           << "";
+    QTest::newRow("allow without listen") << QStringList {"--allow", "192.0.2.7"} << false << ""
+                                          << "";
+    QTest::newRow("listen") << QStringList {"--listen", "27500", "--logs", "l"} << false << "l"
+                            << "";
 }
 
 void TestTolvaneCommandLine::choosesTheWindows()
@@ -126,11 +130,11 @@ void TestTolvaneCommandLine::refusesWrongCommandLines_data()
         << QStringList {"--update", "--logs", "{dir}/logs", "--db", "mysql://host/db"} << 2
         << "address";
     QTest::newRow("another kind of address to print")
-        << QStringList {"--print", "--db", "sqlite://user:secret@host:5432/db"} << 2 << "address";
+        << QStringList {"--print", "--db", "sqlite://user:hunter2@host:5432/db"} << 2 << "address";
     // Nothing listens on port 1: the logs stay, the password is not shown.
     QTest::newRow("a server that cannot be reached")
         << QStringList {"--update", "--logs", "{dir}/logs", "--db",
-                        "postgresql://tolvane:secret@127.0.0.1:1/ranking"}
+                        "postgresql://tolvane:hunter2@127.0.0.1:1/ranking"}
         << 1 << "127.0.0.1:1, database ranking";
     QTest::newRow("empty host") << QStringList {"--update", "--host", ""} << 2 << "--host";
     QTest::newRow("host with print") << QStringList {"--print", "--host", "a"} << 2 << "--host";
@@ -146,6 +150,27 @@ void TestTolvaneCommandLine::refusesWrongCommandLines_data()
         << "does not exist";
     QTest::newRow("print of a database that does not exist")
         << QStringList {"--print", "--db", "{dir}/missing/Stats.db"} << 1 << "does not exist";
+    QTest::newRow("listen and update")
+        << QStringList {"--listen", "0", "--update"} << 2 << "one of";
+    QTest::newRow("listen without a port")
+        << QStringList {"--listen", "127.0.0.1"} << 2 << "lacks its port";
+    QTest::newRow("listen on a port too large")
+        << QStringList {"--listen", "70000"} << 2 << "70000";
+    QTest::newRow("listen on a host name")
+        << QStringList {"--listen", "game.example.org:27500"} << 2 << "not an IP address";
+    QTest::newRow("allow a host name")
+        << QStringList {"--listen", "0", "--allow", "localhost"} << 2 << "not an IP address";
+    QTest::newRow("allow with a secret that is no number")
+        << QStringList {"--listen", "0", "--allow", "192.0.2.7:27015/s3cret"} << 2 << "digits";
+    QTest::newRow("allow an IPv6 address without its bracket")
+        << QStringList {"--listen", "0", "--allow", "[2001:db8::7:27015"} << 2 << "\"]\"";
+    QTest::newRow("allow without listen")
+        << QStringList {"--update", "--logs", "{dir}/logs", "--allow", "192.0.2.7"} << 2
+        << "--allow goes with --listen";
+    QTest::newRow("interval of no time")
+        << QStringList {"--listen", "0", "--interval", "0"} << 2 << "--interval";
+    QTest::newRow("address to listen")
+        << QStringList {"--listen", "0", "--db", "mysql://host/db"} << 2 << "address";
 }
 
 void TestTolvaneCommandLine::refusesWrongCommandLines()
@@ -164,7 +189,7 @@ void TestTolvaneCommandLine::refusesWrongCommandLines()
     QDir::setCurrent(previous);
     QCOMPARE(status, exitCode);
     QVERIFY2(m_err.contains(message), qPrintable(m_err));
-    QVERIFY2(!m_err.contains("secret"), qPrintable(m_err));
+    QVERIFY2(!m_err.contains("hunter2"), qPrintable(m_err));
     if (exitCode == 0)
         QVERIFY(m_out.contains("--update"));
     if (exitCode != 0) {
@@ -224,7 +249,7 @@ void TestTolvaneCommandLine::usesTheStoredFolderAndDatabase()
     QCOMPARE(m_out.count('\n'), 3);
 
     // A shared database: its address is kept, its password never, and the machine's name too.
-    QCOMPARE(run({"--store", "--db", "postgresql://tolvane:secret@stats.lan/ranking", "--host",
+    QCOMPARE(run({"--store", "--db", "postgresql://tolvane:hunter2@stats.lan/ranking", "--host",
                   "hlds2"}),
              0);
     QCOMPARE(StatsPaths(*m_settings).databasePath(), "postgresql://tolvane@stats.lan/ranking");
@@ -233,7 +258,7 @@ void TestTolvaneCommandLine::usesTheStoredFolderAndDatabase()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QVERIFY(text.contains("stats.lan"));
-    QVERIFY2(!text.contains("secret"), text.constData());
+    QVERIFY2(!text.contains("hunter2"), text.constData());
 }
 
 void TestTolvaneCommandLine::reportsAStoreFailure()
