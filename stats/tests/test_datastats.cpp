@@ -4,6 +4,8 @@
 #include "stats/store/rankingsource.h"
 #include "stats/tests/statstestsupport.h"
 
+#include <QSqlError>
+
 #include <QDir>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -36,6 +38,9 @@ class TestDataStats : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
     void createsTheSchemaOnFirstUse();
     void newRowsStartAtZero();
     void matchesColumnNamesWithoutCase_data();
@@ -53,12 +58,40 @@ private slots:
     void mendsRowsWhoseNamesFoldAlike();
     void refusesDuplicateRows();
     void keysSurviveVacuum();
+
+private:
+    bool onServer() const { return m_databases->onServer(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<StatsTest::TestDatabases> m_databases;
+    QString m_location; // a new empty database for each test
 };
+
+void TestDataStats::initTestCase_data()
+{
+    StatsTest::TestDatabases::addEngines();
+}
+
+void TestDataStats::init()
+{
+    QFETCH_GLOBAL(QString, engine);
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_databases = std::make_unique<StatsTest::TestDatabases>(engine, m_dir->path());
+    if (onServer() && !StatsTest::TestDatabases::serverGiven())
+        QSKIP(StatsTest::TestDatabases::notGiven());
+    m_location = m_databases->create("Stats");
+    QVERIFY2(!m_location.isEmpty(), qPrintable(m_databases->errorString()));
+}
+
+void TestDataStats::cleanup()
+{
+    m_databases.reset();
+    m_dir.reset();
+}
 
 void TestDataStats::createsTheSchemaOnFirstUse()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("sub/folder/Stats.db");
+    const QString path = onServer() ? m_location : m_dir->filePath("sub/folder/Stats.db");
     {
         DataStats store;
         const Result<> opened = store.open(path);
@@ -71,7 +104,7 @@ void TestDataStats::createsTheSchemaOnFirstUse()
     QCOMPARE(StatsTest::rowCount(again), 1);
     for (const QString source : {"Stats", "Class", "Class2"}) {
         QSqlQuery query(again.database());
-        QVERIFY(query.exec("SELECT * FROM " + source));
+        QVERIFY(query.exec("SELECT * FROM \"" + source + "\""));
         const QSqlRecord record = query.record();
         QCOMPARE(record.count(), 33);
         for (int c = 0; c < 33; ++c)
@@ -81,11 +114,11 @@ void TestDataStats::createsTheSchemaOnFirstUse()
 
 void TestDataStats::newRowsStartAtZero()
 {
-    QTemporaryDir dir;
     DataStats store;
-    QVERIFY(store.open(dir.filePath("Stats.db")));
+    QVERIFY(store.open(m_location));
     QSqlQuery query(store.database());
-    QVERIFY(query.exec("INSERT INTO Stats (Nom, Kills, Deaths, TotalClass) VALUES ('A', 0, 0, 0)"));
+    QVERIFY(query.exec("INSERT INTO \"Stats\" (\"Nom\", \"Kills\", \"Deaths\", \"TotalClass\") "
+                       "VALUES ('A', 0, 0, 0)"));
     const QVariantMap values = StatsTest::row(store, "A");
     QCOMPARE(values.size(), 33);
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -115,32 +148,42 @@ void TestDataStats::matchesColumnNamesWithoutCase()
 void TestDataStats::ranksByScoreWithDistinctPlaces_data()
 {
     QTest::addColumn<QList<int>>("scores");
+    QTest::addColumn<QStringList>("names"); // P0, P1... when empty
     QTest::addColumn<QList<int>>("places");
-    QTest::newRow("three scores") << QList<int> {5, -2, 0} << QList<int> {1, 3, 2};
-    QTest::newRow("ties go by name") << QList<int> {1, 3, 1, 1} << QList<int> {2, 1, 3, 4};
-    QTest::newRow("one row") << QList<int> {-7} << QList<int> {1};
-    QTest::newRow("empty table") << QList<int> {} << QList<int> {};
+    QTest::newRow("three scores") << QList<int> {5, -2, 0} << QStringList {}
+                                  << QList<int> {1, 3, 2};
+    QTest::newRow("ties go by name")
+        << QList<int> {1, 3, 1, 1} << QStringList {} << QList<int> {2, 1, 3, 4};
+    // Byte for byte, whatever the language of the machine or of the server: capitals first,
+    // accented letters after every ASCII one.
+    QTest::newRow("ties by the bytes of the names")
+        << QList<int> {2, 2, 2, 2, 2} << QStringList {"élan", "Zed", "eve", "a b", "ab"}
+        << QList<int> {5, 1, 4, 2, 3};
+    QTest::newRow("one row") << QList<int> {-7} << QStringList {} << QList<int> {1};
+    QTest::newRow("empty table") << QList<int> {} << QStringList {} << QList<int> {};
 }
 
 void TestDataStats::ranksByScoreWithDistinctPlaces()
 {
     QFETCH(QList<int>, scores);
+    QFETCH(QStringList, names);
     QFETCH(QList<int>, places);
-    QTemporaryDir dir;
     DataStats store;
-    QVERIFY(store.open(dir.filePath("Stats.db")));
+    QVERIFY(store.open(m_location));
+    auto name = [&names](int i) {
+        return names.isEmpty() ? QString("P%1").arg(i) : names[i];
+    };
     for (int i = 0; i < scores.size(); ++i)
-        QVERIFY(store.addToPlayer(QString("P%1").arg(i), score(0, scores[i])));
+        QVERIFY(store.addToPlayer(name(i), score(0, scores[i])));
     QVERIFY(RankPlayers(store));
     for (int i = 0; i < scores.size(); ++i)
-        QCOMPARE(StatsTest::row(store, QString("P%1").arg(i)).value("Place").toInt(), places[i]);
+        QCOMPARE(StatsTest::row(store, name(i)).value("Place").toInt(), places[i]);
 }
 
 void TestDataStats::recordSourcesFollowTheirOrder()
 {
-    QTemporaryDir dir;
     DataStats store;
-    QVERIFY(store.open(dir.filePath("Stats.db")));
+    QVERIFY(store.open(m_location));
     QVERIFY(store.addToPlayer("Few", score(1, 3)));
     QVERIFY(store.addToPlayer("Many", score(9, -1)));
     QVERIFY(store.addToPlayer("Some", score(4, 0)));
@@ -154,9 +197,8 @@ void TestDataStats::recordSourcesFollowTheirOrder()
 
 void TestDataStats::closedRecordSetsReadAfresh()
 {
-    QTemporaryDir dir;
     DataStats store;
-    QVERIFY(store.open(dir.filePath("Stats.db")));
+    QVERIFY(store.open(m_location));
     QCOMPARE(store.recordSource("Class2")->rowCount(), 0);
     QVERIFY(store.addToPlayer("Late", score(1, 1)));
     store.closeRecordSets();
@@ -165,9 +207,8 @@ void TestDataStats::closedRecordSetsReadAfresh()
 
 void TestDataStats::clearEmptiesTheTable()
 {
-    QTemporaryDir dir;
     DataStats store;
-    QVERIFY(store.open(dir.filePath("Stats.db")));
+    QVERIFY(store.open(m_location));
     QVERIFY(store.clearStats());
     for (int i = 0; i < 50; ++i)
         QVERIFY(store.addToPlayer(QString::number(i), score(i, i)));
@@ -182,6 +223,18 @@ void TestDataStats::clearEmptiesTheTable()
 
 void TestDataStats::reportsAnUnopenableFile()
 {
+    if (onServer()) {
+        // Nothing listens on port 1: the message names the server and the database, and never
+        // the password.
+        DataStats store;
+        const Result<> opened = store.open("postgresql://tolvane:secret@127.0.0.1:1/ranking");
+        QVERIFY(!opened);
+        for (const char *named : {"127.0.0.1:1", "database ranking"})
+            QVERIFY2(opened.reason().contains(named), qPrintable(opened.reason()));
+        QVERIFY(!opened.reason().contains("secret"));
+        QVERIFY(!store.isOpen());
+        return;
+    }
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("Stats.db"));
     DataStats store;
@@ -199,28 +252,38 @@ void TestDataStats::reportsAnUnopenableFile()
 
 void TestDataStats::readOnlyCreatesNothing_data()
 {
-    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("location"); // "{new}": the test's own new database
+    QTest::addColumn<bool>("writable");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << "missing/folder/Stats.db"
-                                  << "does not exist";
-    QTest::newRow("address") << "postgresql://host/db"
-                             << "server";
+    QTest::newRow("missing file") << "missing/folder/Stats.db" << true << "does not exist";
+    QTest::newRow("another kind of address") << "mysql://host/db" << false << "PostgreSQL";
+    QTest::newRow("new database") << "{new}" << true << "does not exist";
 }
 
 void TestDataStats::readOnlyCreatesNothing()
 {
     QFETCH(QString, location);
+    QFETCH(bool, writable);
     QFETCH(QString, reason);
+    if (location == "{new}" && !onServer())
+        QSKIP("a new SQLite database is a missing file");
     QTemporaryDir dir;
-    const QString path = location.contains("://") ? location : dir.filePath(location);
-    // A relative folder "postgresql:" would land in the working folder: make it the test's own.
+    const QString path = location == "{new}" ? m_location
+        : location.contains("://")           ? location
+                                             : dir.filePath(location);
+    // A relative folder "mysql:" would land in the working folder: make it the test's own.
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
     for (const auto access : {DataStats::Access::ReadOnly, DataStats::Access::ReadWrite}) {
         DataStats store;
+        if (onServer() && access == DataStats::Access::ReadOnly) {
+            // Nothing left on the server either: no table, no view.
+            DataStats reader;
+            QVERIFY(!reader.open(path, access));
+        }
         const Result<> opened = store.open(path, access);
-        if (access == DataStats::Access::ReadWrite && !location.contains("://")) {
+        if (access == DataStats::Access::ReadWrite && writable) {
             QVERIFY(opened);
             continue;
         }
@@ -233,43 +296,68 @@ void TestDataStats::readOnlyCreatesNothing()
 
 void TestDataStats::remembersFileProgress()
 {
-    QTemporaryDir dir;
     DataStats store;
-    QVERIFY(store.open(dir.filePath("Stats.db")));
+    QVERIFY(store.open(m_location));
     QCOMPARE(store.fileProgress("/logs/L1.log")->offset, 0);
     QVERIFY(store.setFileProgress("/logs/L1.log", {120, "digest", 120}));
     QVERIFY(store.setFileProgress("/logs/L1.log", {240, "digest2", 240}));
     QCOMPARE(store.fileProgress("/logs/L1.log")->offset, 240);
     QCOMPARE(store.fileProgress("/logs/L1.log")->headDigest, QByteArray("digest2"));
+    // Another machine's server writes a log of the same name: its record is its own.
+    store.setHost("other-server");
+    QCOMPARE(store.fileProgress("/logs/L1.log")->offset, 0);
+    QVERIFY(store.setFileProgress("/logs/L1.log", {60, "digest3", 60}));
+    QVERIFY(store.removeFileProgress("/logs/L1.log"));
+    store.setHost(DataStats().host());
+    QCOMPARE(store.fileProgress("/logs/L1.log")->offset, 240);
     QVERIFY(store.removeFileProgress("/logs/L1.log"));
     QCOMPARE(store.fileProgress("/logs/L1.log")->offset, 0);
 }
 
 namespace {
 
-/// A database as older versions left it: table Stats only, rows in the given order.
-bool writeLegacyDatabase(const QString &path, const QList<std::pair<QString, int>> &rows)
+/// A database as older versions left it, rows in the given order: in a file, table Stats and the
+/// progress of one log, of a time when one machine counted into it; on a server, rows that some
+/// other program wrote, without their keys.
+bool writeLegacyDatabase(const QString &location, bool onServer,
+                         const QList<std::pair<QString, int>> &rows)
 {
-    QStringList columns;
-    for (int c = 0; c < StatsColumns::Count; ++c) {
-        columns << "\"" + QString::fromUtf8(StatsColumns::names[std::size_t(c)]) + "\""
-                + (c == StatsColumns::Nom ? " TEXT" : " INTEGER NOT NULL DEFAULT 0");
-    }
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "legacy");
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery query(db);
-        ok = ok && query.exec("CREATE TABLE Stats (" + columns.join(", ") + ")");
+    auto insertRows = [&rows](QSqlQuery &query) {
+        bool ok = true;
         for (const auto &[nom, kills] : rows) {
-            query.prepare(
-                "INSERT INTO Stats (Nom, Kills, TotalClass, Couteau) VALUES (?, ?, ?, 1)");
+            query.prepare("INSERT INTO \"Stats\" (\"Nom\", \"Kills\", \"TotalClass\", "
+                          "\"Couteau\") VALUES (?, ?, ?, 1)");
             query.addBindValue(nom);
             query.addBindValue(kills);
             query.addBindValue(kills);
             ok = ok && query.exec();
         }
+        return ok;
+    };
+    if (onServer) {
+        DataStats store;
+        if (!store.open(location))
+            return false;
+        QSqlQuery query(store.database());
+        return insertRows(query);
+    }
+    QStringList columns;
+    for (int c = 0; c < StatsColumns::Count; ++c) {
+        columns << StatsColumns::quoted(c)
+                + (c == StatsColumns::Nom ? " TEXT" : " INTEGER NOT NULL DEFAULT 0");
+    }
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "legacy");
+        db.setDatabaseName(location);
+        ok = db.open();
+        QSqlQuery query(db);
+        ok = ok && query.exec("CREATE TABLE Stats (" + columns.join(", ") + ")");
+        ok = ok && insertRows(query);
+        ok = ok
+            && query.exec("CREATE TABLE LogProgress (File TEXT PRIMARY KEY, ByteOffset INTEGER "
+                          "NOT NULL, HeadDigest BLOB NOT NULL, HeadLength INTEGER NOT NULL)")
+            && query.exec("INSERT INTO LogProgress VALUES ('/logs/L1.log', 120, 'digest', 120)");
         db.close();
     }
     QSqlDatabase::removeDatabase("legacy");
@@ -289,7 +377,7 @@ void TestDataStats::mendsRowsWhoseNamesFoldAlike_data()
     QTest::newRow("letter case, into the oldest row")
         << Rows {{"dup", 1}, {"Neo", 5}, {"DUP", 2}, {"Dup", 4}} << Rows {{"dup", 7}, {"Neo", 5}}
         << 2;
-    QTest::newRow("the very same name twice, as two racing runs left it")
+    QTest::newRow("the very same name twice, as two racing runs left it (a file's case)")
         << Rows {{"Neo", 1}, {"Neo", 2}} << Rows {{"Neo", 3}} << 1;
     QTest::newRow("other alphabets")
         << Rows {{"Дуст", 1}, {"дУСТ", 1}, {"Élodie", 1}, {"éLODIE", 1}}
@@ -303,12 +391,17 @@ void TestDataStats::mendsRowsWhoseNamesFoldAlike()
     QFETCH(Rows, legacy);
     QFETCH(Rows, mended);
     QFETCH(int, merged);
-    QTemporaryDir dir;
-    QVERIFY(writeLegacyDatabase(dir.filePath("Stats.db"), legacy));
+    // A server's table has a unique name from its start.
+    if (onServer() && QString(QTest::currentDataTag()).contains("a file's case"))
+        QSKIP("a file's case");
+    QVERIFY(writeLegacyDatabase(m_location, onServer(), legacy));
     DataStats store;
-    const Result<> opened = store.open(dir.filePath("Stats.db"));
+    const Result<> opened = store.open(m_location);
     QVERIFY2(opened, qPrintable(opened.reason()));
     QCOMPARE(store.mergedOnOpen(), merged);
+    // The progress recorded by one machine stays this machine's.
+    if (!onServer())
+        QCOMPARE(store.fileProgress("/logs/L1.log")->offset, 120);
     QCOMPARE(StatsTest::rowCount(store), int(mended.size()));
     for (const auto &[nom, kills] : mended) {
         const QVariantMap row = StatsTest::row(store, nom);
@@ -328,28 +421,26 @@ void TestDataStats::mendsRowsWhoseNamesFoldAlike()
 
 void TestDataStats::refusesDuplicateRows()
 {
-    QTemporaryDir dir;
     DataStats store;
-    QVERIFY(store.open(dir.filePath("Stats.db")));
+    QVERIFY(store.open(m_location));
     QVERIFY(store.addToPlayer("Neo", score(1, 1)));
     QSqlQuery query(store.database());
-    QVERIFY(!query.exec("INSERT INTO Stats (Nom) VALUES ('Neo')"));
-    QVERIFY(!query.exec("INSERT INTO Players (Folded, Nom) VALUES ('neo', 'NEO')"));
+    QVERIFY(!query.exec("INSERT INTO \"Stats\" (\"Nom\") VALUES ('Neo')"));
+    QVERIFY(!query.exec("INSERT INTO \"Players\" (\"Folded\", \"Nom\") VALUES ('neo', 'NEO')"));
     QCOMPARE(StatsTest::rowCount(store), 1);
 }
 
 void TestDataStats::keysSurviveVacuum()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Stats.db");
+    const QString path = m_location;
     {
         DataStats store;
         QVERIFY(store.open(path));
         for (const char *nom : {"Ann", "Bob", "Cy", "Dee"})
             QVERIFY(store.addToPlayer(nom, score(1, 2)));
         QSqlQuery query(store.database());
-        QVERIFY(query.exec("DELETE FROM Stats WHERE Nom = 'Ann'"));
-        QVERIFY(query.exec("DELETE FROM Players WHERE Nom = 'Ann'"));
+        QVERIFY(query.exec("DELETE FROM \"Stats\" WHERE \"Nom\" = 'Ann'"));
+        QVERIFY(query.exec("DELETE FROM \"Players\" WHERE \"Nom\" = 'Ann'"));
         QVERIFY(RankPlayers(store));
         // May renumber the rowids of Stats, which has no integer primary key.
         QVERIFY(query.exec("VACUUM"));

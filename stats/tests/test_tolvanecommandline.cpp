@@ -4,6 +4,7 @@
 #include "stats/analysis/tolvanecommandline.h"
 #include "stats/store/datastats.h"
 #include "stats/store/statspaths.h"
+#include "stats/store/tolvanesettings.h"
 #include "stats/tests/statstestsupport.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@ private slots:
     void usesTheStoredFolderAndDatabase();
     void reportsAStoreFailure();
     void escapesControlCharactersInNames();
+    void copiesADatabaseFileToAServer();
 
 private:
     int run(const QStringList &arguments);
@@ -69,6 +71,10 @@ void TestTolvaneCommandLine::choosesTheWindows_data()
                                          << "s.db";
     QTest::newRow("db alone") << QStringList {"--db", "x.db"} << true << ""
                               << "x.db";
+    QTest::newRow("a server's database and a host")
+        << QStringList {"--db", "postgresql://tolvane@stats.lan/ranking", "--host", "hlds2"} << true
+        << ""
+        << "postgresql://tolvane@stats.lan/ranking";
     QTest::newRow("update") << QStringList {"--update", "--logs", "l"} << false << "l"
                             << "";
     QTest::newRow("update, logs after =") << QStringList {"--update", "--logs=l"} << false << "l"
@@ -109,8 +115,7 @@ void TestTolvaneCommandLine::refusesWrongCommandLines_data()
     QTest::newRow("both actions") << QStringList {"--update", "--print"} << 2 << "one of";
     QTest::newRow("no action") << QStringList {"--db", "x.db"} << 2 << "one of";
     QTest::newRow("store and update") << QStringList {"--store", "--update"} << 2 << "one of";
-    QTest::newRow("store with an order")
-        << QStringList {"--store", "--by", "kills"} << 2 << "--logs and --db only";
+    QTest::newRow("store with an order") << QStringList {"--store", "--by", "kills"} << 2 << "only";
     QTest::newRow("store of a missing folder")
         << QStringList {"--store", "--logs", "{dir}/nowhere"} << 1 << "nowhere";
     QTest::newRow("bad order") << QStringList {"--print", "--by", "deaths"} << 2 << "deaths";
@@ -120,12 +125,31 @@ void TestTolvaneCommandLine::refusesWrongCommandLines_data()
         << QStringList {"--update", "--logs", "/nonexistent/logs"} << 1 << "/nonexistent/logs";
     QTest::newRow("wait not a number") << QStringList {"--update", "--wait", "soon"} << 2 << "soon";
     QTest::newRow("wait without update") << QStringList {"--print", "--wait", "3"} << 2 << "--wait";
-    // A database that is not a file must not become a folder named "postgresql:".
-    QTest::newRow("address to update")
-        << QStringList {"--update", "--logs", "{dir}/logs", "--db", "postgresql://host/db"} << 2
+    // An address that names no database of ours must not become a folder named "mysql:".
+    QTest::newRow("another kind of address to update")
+        << QStringList {"--update", "--logs", "{dir}/logs", "--db", "mysql://host/db"} << 2
         << "address";
-    QTest::newRow("address to print")
-        << QStringList {"--print", "--db", "postgres://user@host:5432/db"} << 2 << "address";
+    QTest::newRow("another kind of address to print")
+        << QStringList {"--print", "--db", "sqlite://user:hunter2@host:5432/db"} << 2 << "address";
+    // Nothing listens on port 1: the logs stay, the password is not shown.
+    QTest::newRow("a server that cannot be reached")
+        << QStringList {"--update", "--logs", "{dir}/logs", "--db",
+                        "postgresql://tolvane:hunter2@127.0.0.1:1/ranking"}
+        << 1 << "127.0.0.1:1, database ranking";
+    QTest::newRow("empty host") << QStringList {"--update", "--host", ""} << 2 << "--host";
+    QTest::newRow("host with print") << QStringList {"--print", "--host", "a"} << 2 << "--host";
+    QTest::newRow("host with serve")
+        << QStringList {"--serve", "0", "--host", "a"} << 2 << "--host goes with";
+    QTest::newRow("copy to a file")
+        << QStringList {"--copy-to", "{dir}/copy.db"} << 2 << "postgresql://";
+    QTest::newRow("copy from an address")
+        << QStringList {"--copy-to", "postgresql:///a", "--db", "postgresql:///b"} << 2
+        << "--db FILE";
+    QTest::newRow("copy with logs")
+        << QStringList {"--copy-to", "postgresql:///a", "--logs", "{dir}/logs"} << 2 << "only";
+    QTest::newRow("copy of a database that does not exist")
+        << QStringList {"--copy-to", "postgresql://127.0.0.1:1/a", "--db", "{dir}/missing.db"} << 1
+        << "does not exist";
     QTest::newRow("print of a database that does not exist")
         << QStringList {"--print", "--db", "{dir}/missing/Stats.db"} << 1 << "does not exist";
     QTest::newRow("listen and update")
@@ -148,7 +172,7 @@ void TestTolvaneCommandLine::refusesWrongCommandLines_data()
     QTest::newRow("interval of no time")
         << QStringList {"--listen", "0", "--interval", "0"} << 2 << "--interval";
     QTest::newRow("address to listen")
-        << QStringList {"--listen", "0", "--db", "postgresql://host/db"} << 2 << "address";
+        << QStringList {"--listen", "0", "--db", "mysql://host/db"} << 2 << "address";
 }
 
 void TestTolvaneCommandLine::refusesWrongCommandLines()
@@ -159,19 +183,23 @@ void TestTolvaneCommandLine::refusesWrongCommandLines()
     arguments.replaceInStrings("{dir}", m_dir->path());
     if (!arguments.contains("--db"))
         arguments << "--db" << m_dir->filePath("Stats.db");
+    const QString kept = m_dir->filePath("logs/L1.log");
+    QVERIFY(TestFiles::write(kept, log({kill("A", "B", "awp")})));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(m_dir->path());
     const int status = run(arguments);
     QDir::setCurrent(previous);
     QCOMPARE(status, exitCode);
     QVERIFY2(m_err.contains(message), qPrintable(m_err));
+    QVERIFY2(!m_err.contains("hunter2"), qPrintable(m_err));
     if (exitCode == 0)
         QVERIFY(m_out.contains("--update"));
     if (exitCode != 0) {
-        // Nothing is created by a command that fails: no database, no folder.
+        // Nothing is created by a command that fails: no database, no folder; no log is lost.
         QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         left.removeAll("settings");
         QCOMPARE(left, QStringList {"logs"});
+        QVERIFY(QFile::exists(kept));
     }
 }
 
@@ -221,6 +249,18 @@ void TestTolvaneCommandLine::usesTheStoredFolderAndDatabase()
     QVERIFY(QFile::exists(m_dir->filePath("stored.db")));
     QCOMPARE(run({"--print"}), 0);
     QCOMPARE(m_out.count('\n'), 3);
+
+    // A shared database: its address is kept, its password never, and the machine's name too.
+    QCOMPARE(run({"--store", "--db", "postgresql://tolvane:hunter2@stats.lan/ranking", "--host",
+                  "hlds2"}),
+             0);
+    QCOMPARE(StatsPaths(*m_settings).databasePath(), "postgresql://tolvane@stats.lan/ranking");
+    QCOMPARE(StatsPaths(*m_settings).host(), "hlds2");
+    QFile file(m_settings->location(TolvaneSettings::application()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("stats.lan"));
+    QVERIFY2(!text.contains("hunter2"), text.constData());
 }
 
 void TestTolvaneCommandLine::reportsAStoreFailure()
@@ -249,6 +289,48 @@ void TestTolvaneCommandLine::escapesControlCharactersInNames()
     QVERIFY(m_out.contains("\\u{202e}mirror"));
     QVERIFY(m_out.contains("back\\\\slash"));
     QVERIFY(m_out.contains("Zoé"));
+}
+
+void TestTolvaneCommandLine::copiesADatabaseFileToAServer()
+{
+    if (!TestDatabases::serverGiven())
+        QSKIP(TestDatabases::notGiven());
+    TestDatabases server("PostgreSQL", m_dir->path());
+    const QString target = server.create("copy");
+    QVERIFY2(!target.isEmpty(), qPrintable(server.errorString()));
+    const QString logs = m_dir->filePath("logs");
+    const QString db = m_dir->filePath("Stats.db");
+    QVERIFY(TestFiles::write(logs + "/L1.log",
+                             log({kill("Zoé", "Bo", "awp"), kill("bo", "Cy", "ak47"),
+                                  triggered("Cy", "Planted_The_Bomb"), suicide("Dee")})));
+    // A log still written: its progress goes along, and it is not counted twice afterwards.
+    QVERIFY(TestFiles::write(logs + "/L2.log", started() + "\n" + kill("Cy", "Zoé", "awp") + "\n"));
+    QCOMPARE(run({"--update", "--logs", logs, "--db", db, "--host", "hlds1"}), 0);
+    QCOMPARE(run({"--print", "--db", db}), 0);
+    const QString printed = m_out;
+
+    QCOMPARE(run({"--copy-to", target, "--db", db}), 0);
+    QVERIFY2(m_out.contains("copied 4 players, 4 player keys and 1 log progress records"),
+             qPrintable(m_out));
+    QCOMPARE(run({"--print", "--db", target}), 0);
+    QCOMPARE(m_out, printed);
+    // The copy holds something now: a second one would count everything twice.
+    QCOMPARE(run({"--copy-to", target, "--db", db}), 1);
+    QVERIFY2(m_err.contains("already holds"), qPrintable(m_err));
+
+    // The server goes on with the log: the copy counts the rest of it as the file would.
+    const QByteArray finished = started() + "\n" + kill("Cy", "Zoé", "awp") + "\n"
+        + kill("Cy", "Bo", "awp") + "\n" + closed();
+    for (const QString &database : {target, db}) {
+        QVERIFY(TestFiles::write(logs + "/L2.log", finished));
+        QCOMPARE(run({"--update", "--logs", logs, "--db", database, "--host", "hlds1"}), 0);
+        QVERIFY2(m_out.startsWith("1 files (1 finished and deleted), 2 lines, 1 events"),
+                 qPrintable(m_out));
+    }
+    QCOMPARE(run({"--print", "--db", db}), 0);
+    const QString continued = m_out;
+    QCOMPARE(run({"--print", "--db", target}), 0);
+    QCOMPARE(m_out, continued);
 }
 
 QTEST_GUILESS_MAIN(TestTolvaneCommandLine)

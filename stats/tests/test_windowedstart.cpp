@@ -1,7 +1,9 @@
+#include "platform/settings/overlaysettings.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/testsupport/scripteddialogs.h"
 #include "stats/store/datastats.h"
 #include "stats/store/statspaths.h"
+#include "stats/store/tolvanesettings.h"
 #include "stats/tests/tolvanetestbed.h"
 #include "stats/ui/affiche.h"
 #include "stats/ui/windowedstart.h"
@@ -20,6 +22,7 @@ private slots:
     void firstStartAsksForTheLogFolderOnce_data();
     void firstStartAsksForTheLogFolderOnce();
     void knownLogFolderIsNotAskedFor();
+    void databaseThatCannotBeOpenedIsNamed_data();
     void databaseThatCannotBeOpenedIsNamed();
     void updateAsksAgainForAFolderNeverChosen_data();
     void updateAsksAgainForAFolderNeverChosen();
@@ -77,27 +80,46 @@ void TestWindowedStart::knownLogFolderIsNotAskedFor()
     QVERIFY(dialogs.shown.isEmpty());
 }
 
+void TestWindowedStart::databaseThatCannotBeOpenedIsNamed_data()
+{
+    QTest::addColumn<QString>("database"); // "{dir}": the test's folder
+    QTest::addColumn<QString>("named");
+    QTest::newRow("file under a file") << "{dir}/blocker/Stats.db"
+                                       << "{dir}/blocker/Stats.db";
+    // Nothing listens on port 1; the password given on the command line is not shown.
+    QTest::newRow("server that cannot be reached")
+        << "postgresql://tolvane:secret@127.0.0.1:1/ranking"
+        << "postgresql://tolvane@127.0.0.1:1/ranking";
+}
+
 void TestWindowedStart::databaseThatCannotBeOpenedIsNamed()
 {
+    QFETCH(QString, database);
+    QFETCH(QString, named);
     QTemporaryDir dir;
+    database.replace("{dir}", dir.path());
+    named.replace("{dir}", dir.path());
     QFile blocker(dir.filePath("blocker"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString database = dir.filePath("blocker/Stats.db");
-    SettingsStore settings(dir.filePath("settings"));
-    StatsPaths paths(settings);
-    QVERIFY(paths.setLogFolder(dir.filePath("logs")));
-    QVERIFY(paths.setDatabasePath(database));
+    SettingsStore stored(dir.filePath("settings"));
+    QVERIFY(StatsPaths(stored).setLogFolder(dir.filePath("logs")));
+    OverlaySettings settings(stored);
+    WindowedStart::overlayPaths(settings, {}, database);
 
     ScriptedDialogs dialogs;
     DataStats store;
     QVERIFY(!WindowedStart::prepare(settings, dialogs, store));
     QCOMPARE(dialogs.kinds(), QStringList {"message"});
     QCOMPARE(dialogs.shown.at(0).title, QStringLiteral("Tolvane"));
-    QVERIFY2(dialogs.shown.at(0).text.contains(QDir::toNativeSeparators(database)),
-             qPrintable(dialogs.shown.at(0).text));
+    const QString text = dialogs.shown.at(0).text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(named)), qPrintable(text));
+    QVERIFY2(!text.contains("secret"), qPrintable(text));
     DataStats again;
-    QVERIFY(dialogs.shown.at(0).text.contains(again.open(database).reason()));
+    QVERIFY(text.contains(again.open(database).reason()));
+    // What was given for this run is not kept.
+    QCOMPARE(StatsPaths(stored).databasePath(),
+             TolvaneSettings::defaultValue(TolvaneSettings::Key::Database));
 }
 
 void TestWindowedStart::updateAsksAgainForAFolderNeverChosen_data()
