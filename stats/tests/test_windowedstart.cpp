@@ -84,24 +84,41 @@ void TestWindowedStart::databaseThatCannotBeOpenedIsNamed_data()
 {
     QTest::addColumn<QString>("database"); // "{dir}": the test's folder
     QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("french");
+    QTest::addColumn<QString>("english");
     QTest::newRow("file under a file") << "{dir}/blocker/Stats.db"
-                                       << "{dir}/blocker/Stats.db";
+                                       << "{dir}/blocker/Stats.db"
+                                       << "Impossible d'ouvrir la base"
+                                       << "cannot open the database";
+    // The reason as SQLite gives it, in French; its own words behind the details button.
+    QTest::newRow("file that is not a database") << "{dir}/garbage.db"
+                                                 << "{dir}/garbage.db"
+                                                 << "ce fichier n'est pas une base de statistiques"
+                                                 << "file is not a database";
     // Nothing listens on port 1; the password given on the command line is not shown.
     QTest::newRow("server that cannot be reached")
         << "postgresql://tolvane:secret@127.0.0.1:1/ranking"
-        << "postgresql://tolvane@127.0.0.1:1/ranking";
+        << "postgresql://tolvane@127.0.0.1:1/ranking"
+        << "Impossible d'ouvrir la base"
+        << "cannot open the database";
 }
 
 void TestWindowedStart::databaseThatCannotBeOpenedIsNamed()
 {
     QFETCH(QString, database);
     QFETCH(QString, named);
+    QFETCH(QString, french);
+    QFETCH(QString, english);
     QTemporaryDir dir;
     database.replace("{dir}", dir.path());
     named.replace("{dir}", dir.path());
     QFile blocker(dir.filePath("blocker"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    QFile garbage(dir.filePath("garbage.db"));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    QVERIFY(garbage.write(QByteArray(4096, 'x')) == 4096);
+    garbage.close();
     SettingsStore stored(dir.filePath("settings"));
     QVERIFY(StatsPaths(stored).setLogFolder(dir.filePath("logs")));
     OverlaySettings settings(stored);
@@ -115,8 +132,13 @@ void TestWindowedStart::databaseThatCannotBeOpenedIsNamed()
     const QString text = dialogs.shown.at(0).text;
     QVERIFY2(text.contains(QDir::toNativeSeparators(named)), qPrintable(text));
     QVERIFY2(!text.contains("secret"), qPrintable(text));
+    QVERIFY2(text.contains(french), qPrintable(text));
+    QVERIFY2(!text.contains(english), qPrintable(text));
     DataStats again;
-    QVERIFY(text.contains(again.open(database).reason()));
+    const QString reason = again.open(database).reason();
+    QVERIFY2(reason.contains(english), qPrintable(reason));
+    // A server's message may run over several lines; its first one is the engine's reason.
+    QCOMPARE(dialogs.shown.at(0).details, reason.section(QLatin1Char('\n'), 0, 0));
     // What was given for this run is not kept.
     QCOMPARE(StatsPaths(stored).databasePath(),
              TolvaneSettings::defaultValue(TolvaneSettings::Key::Database));
