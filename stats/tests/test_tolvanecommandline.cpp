@@ -40,6 +40,9 @@ private slots:
     void copiesADatabaseFileToAServer();
     void copiesTheProgressUnderTheHostGiven_data();
     void copiesTheProgressUnderTheHostGiven();
+    void refusesAPasswordOnTheCommandLine_data();
+    void refusesAPasswordOnTheCommandLine();
+    void usesAPasswordKeptElsewhere();
     void tellsWhyAServerRefuses_data();
     void tellsWhyAServerRefuses();
     void keepsTheServersNoticesOffTheTerminal();
@@ -199,10 +202,10 @@ void TestTolvaneCommandLine::refusesWrongCommandLines_data()
         << "address";
     QTest::newRow("another kind of address to print")
         << QStringList {"--print", "--db", "sqlite://user:hunter2@host:5432/db"} << 2 << "address";
-    // Nothing listens on port 1: the logs stay, the password is not shown.
+    // Nothing listens on port 1: the logs stay.
     QTest::newRow("a server that cannot be reached")
         << QStringList {"--update", "--logs", "{dir}/logs", "--db",
-                        "postgresql://tolvane:hunter2@127.0.0.1:1/ranking"}
+                        "postgresql://tolvane@127.0.0.1:1/ranking"}
         << 1 << "127.0.0.1:1, database ranking";
     QTest::newRow("empty host") << QStringList {"--update", "--host", ""} << 2 << "--host";
     QTest::newRow("host with print") << QStringList {"--print", "--host", "a"} << 2 << "--host";
@@ -318,17 +321,13 @@ void TestTolvaneCommandLine::usesTheStoredFolderAndDatabase()
     QCOMPARE(run({"--print"}), 0);
     QCOMPARE(m_out.count('\n'), 3);
 
-    // A shared database: its address is kept, its password never, and the machine's name too.
-    QCOMPARE(run({"--store", "--db", "postgresql://tolvane:hunter2@stats.lan/ranking", "--host",
-                  "hlds2"}),
+    // A shared database: its address is kept, and the machine's name too.
+    QCOMPARE(run({"--store", "--db", "postgresql://tolvane@stats.lan/ranking?sslmode=require",
+                  "--host", "hlds2"}),
              0);
-    QCOMPARE(StatsPaths(*m_settings).databasePath(), "postgresql://tolvane@stats.lan/ranking");
+    QCOMPARE(StatsPaths(*m_settings).databasePath(),
+             "postgresql://tolvane@stats.lan/ranking?sslmode=require");
     QCOMPARE(StatsPaths(*m_settings).host(), "hlds2");
-    QFile file(m_settings->location(TolvaneSettings::application()));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    QVERIFY(text.contains("stats.lan"));
-    QVERIFY2(!text.contains("hunter2"), text.constData());
 }
 
 void TestTolvaneCommandLine::reportsAStoreFailure()
@@ -476,6 +475,79 @@ void TestTolvaneCommandLine::copiesTheProgressUnderTheHostGiven()
     DataStats got;
     QVERIFY(got.open(target, DataStats::Access::ReadOnly));
     QCOMPARE(table(got), table(want));
+}
+
+void TestTolvaneCommandLine::refusesAPasswordOnTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString address = "postgresql://tolvane:hunter2@127.0.0.1:1/ranking";
+    QTest::newRow("update") << QStringList {"--update", "--logs", "{dir}/logs", "--db", address};
+    QTest::newRow("print") << QStringList {"--print", "--db", address};
+    QTest::newRow("store") << QStringList {"--store", "--db", address, "--host", "hlds2"};
+    QTest::newRow("listen") << QStringList {"--listen", "0",           "--allow", "127.0.0.1",
+                                            "--logs",   "{dir}/spool", "--db",    address};
+    QTest::newRow("serve") << QStringList {"--serve", "0", "--db", address};
+    QTest::newRow("html") << QStringList {"--html", "{dir}/site", "--db", address};
+    QTest::newRow("the windows") << QStringList {"--db", address};
+    QTest::newRow("the target of a copy")
+        << QStringList {"--copy-to", address, "--db", "{dir}/Stats.db"};
+    QTest::newRow("a password parameter") << QStringList {
+        "--print", "--db",
+        "postgresql://tolvane@127.0.0.1:1/ranking?sslmode=disable&password=hunter2"};
+    QTest::newRow("another spelling of the scheme")
+        << QStringList {"--update", "--logs", "{dir}/logs", "--db",
+                        "POSTGRES://tolvane:hunter2@127.0.0.1:1/ranking"};
+}
+
+void TestTolvaneCommandLine::refusesAPasswordOnTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    arguments.replaceInStrings("{dir}", m_dir->path());
+    const QString kept = m_dir->filePath("logs/L1.log");
+    QVERIFY(TestFiles::write(kept, log({kill("A", "B", "awp")})));
+    // A run that went ahead would wait for requests or datagrams: it is ended after a while.
+    QCOMPARE(runProgram(arguments, {}, {}, 20000), 2);
+    for (const char *pointer : {"~/.pgpass", "PGPASSWORD", "command line"})
+        QVERIFY2(m_err.contains(pointer), qPrintable(m_err));
+    QVERIFY2(!(m_out + m_err).contains("hunter2"), qPrintable(m_out + m_err));
+    QVERIFY(QFile::exists(kept));
+    QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.removeAll("settings");
+    QCOMPARE(left, QStringList {"logs"});
+}
+
+void TestTolvaneCommandLine::usesAPasswordKeptElsewhere()
+{
+    if (!TestDatabases::serverGiven())
+        QSKIP(TestDatabases::notGiven());
+    TestDatabases server("PostgreSQL", m_dir->path());
+    const QString target = server.create("kept");
+    QVERIFY2(!target.isEmpty(), qPrintable(server.errorString()));
+    const Result<PostgresAddress> given = PostgresAddress::parse(target);
+    QVERIFY(given);
+    const QString password =
+        given->password().isEmpty() ? qEnvironmentVariable("PGPASSWORD") : given->password();
+    const QString logs = m_dir->filePath("logs");
+
+    // In the environment, where a service's own file or the caller puts it.
+    QVERIFY(TestFiles::write(logs + "/L1.log", log({kill("A", "B", "awp")})));
+    QVERIFY2(runProgram({"--update", "--logs", logs, "--db", target}, {"PGPASSWORD=" + password})
+                 == 0,
+             qPrintable(m_err));
+
+    // In ~/.pgpass, for the address kept in the settings.
+    const QString home = m_dir->filePath("home");
+    QString escaped = password;
+    escaped.replace("\\", "\\\\").replace(":", "\\:");
+    QVERIFY(TestFiles::write(home + "/.pgpass", "*:*:*:*:" + escaped.toUtf8() + "\n"));
+    QVERIFY(QFile::setPermissions(home + "/.pgpass", QFile::ReadOwner | QFile::WriteOwner));
+    SettingsStore settings = programSettings();
+    QVERIFY(StatsPaths(settings).setDatabasePath(target));
+    QVERIFY(TestFiles::write(logs + "/L2.log", log({kill("A", "B", "awp")})));
+    const QStringList pgpass {"PGPASSWORD", "HOME=" + home};
+    QVERIFY2(runProgram({"--update", "--logs", logs}, pgpass) == 0, qPrintable(m_err));
+    QCOMPARE(runProgram({"--print"}, pgpass), 0);
+    QVERIFY2(m_out.contains(QRegularExpression("\n +1  A +2 ")), qPrintable(m_out));
 }
 
 void TestTolvaneCommandLine::tellsWhyAServerRefuses_data()
