@@ -100,7 +100,6 @@ private slots:
     void countsWhatServersSendAsTheirLogs_data();
     void countsWhatServersSendAsTheirLogs();
     void closesTheFilesOfSilentServers();
-    void keepsADatabasePasswordOutOfSight();
 
 private:
     /// Starts "tolvane --listen 0" with \a more options; its port in m_port.
@@ -461,38 +460,6 @@ void TestLogListener::closesTheFilesOfSilentServers()
     DataStats live;
     QVERIFY(live.open(m_dir->filePath("live.db")));
     QCOMPARE(table(live), countedFromFiles({leftover + '\n', own, joined(before), joined(after)}));
-}
-
-void TestLogListener::keepsADatabasePasswordOutOfSight()
-{
-    // Nothing listens on port 1: every count fails, the log stays, and the next interval starts
-    // another count, so that there is always one to look at.
-    const QString log = m_spool + "/L0805064.log";
-    QVERIFY(TestFiles::write(log, joined(logLines({kill("Ann", "Bob", "awp")}))));
-    QVERIFY(startListener(
-        {"--interval", "1", "--db", "postgresql://tolvane:hunter2@127.0.0.1:1/ranking"}));
-    // Any user of the machine may read the command line of any process.
-    int sightings = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (sightings < 3 && clock.elapsed() < 20000) {
-        const QStringList processes = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &pid : processes) {
-            QFile file("/proc/" + pid + "/cmdline");
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = file.readAll();
-            if (!line.contains("--update") || !line.contains(QFile::encodeName(m_spool)))
-                continue;
-            ++sightings;
-            QVERIFY2(!line.contains("hunter2"), QByteArray(line).replace('\0', ' ').constData());
-        }
-        QTest::qWait(2);
-    }
-    QVERIFY2(sightings > 0, qPrintable(output()));
-    QVERIFY(QFile::exists(log));
-    QVERIFY2(output().contains("127.0.0.1:1"), qPrintable(output()));
-    QVERIFY2(!output().contains("hunter2"), qPrintable(output()));
 }
 
 QTEST_GUILESS_MAIN(TestLogListener)

@@ -3,15 +3,23 @@
 #include "stats/analysis/rankplayers.h"
 #include "stats/analysis/tolvanecommandline.h"
 #include "stats/store/datastats.h"
+#include "stats/store/postgresaddress.h"
 #include "stats/store/statspaths.h"
 #include "stats/store/tolvanesettings.h"
 #include "stats/tests/statstestsupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace StatsTest;
 
@@ -30,9 +38,33 @@ private slots:
     void reportsAStoreFailure();
     void escapesControlCharactersInNames();
     void copiesADatabaseFileToAServer();
+    void copiesTheProgressUnderTheHostGiven_data();
+    void copiesTheProgressUnderTheHostGiven();
+    void refusesAPasswordOnTheCommandLine_data();
+    void refusesAPasswordOnTheCommandLine();
+    void usesAPasswordKeptElsewhere();
+    void tellsWhyAServerRefuses_data();
+    void tellsWhyAServerRefuses();
+    void keepsTheServersNoticesOffTheTerminal();
+    void readsWithoutWritingIntoTheFolder_data();
+    void readsWithoutWritingIntoTheFolder();
+    void refusesALockFileThatIsNoPlainFile_data();
+    void refusesALockFileThatIsNoPlainFile();
 
 private:
     int run(const QStringList &arguments);
+    /// Runs the tolvane program itself with \a arguments, its settings in the test's folder
+    /// (programSettings()), until it ends, at most \a timeoutMs; \a environment sets
+    /// ("NAME=value") or removes ("NAME") variables, and \a wrapper runs it through another
+    /// program. Its output goes to m_out and m_err; -1 when it did not end by itself.
+    int runProgram(const QStringList &arguments, const QStringList &environment = {},
+                   const QStringList &wrapper = {}, int timeoutMs = 120000);
+    /// What runProgram() starts: the program, or \a wrapper with the program behind it.
+    std::unique_ptr<QProcess> startProgram(const QStringList &arguments,
+                                           const QStringList &environment = {},
+                                           const QStringList &wrapper = {});
+    /// The settings the program reads and writes.
+    SettingsStore programSettings() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_settings;
@@ -45,6 +77,45 @@ void TestTolvaneCommandLine::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_settings = std::make_unique<SettingsStore>(m_dir->filePath("settings"));
     QDir().mkpath(m_dir->filePath("logs"));
+}
+
+std::unique_ptr<QProcess> TestTolvaneCommandLine::startProgram(const QStringList &arguments,
+                                                               const QStringList &environment,
+                                                               const QStringList &wrapper)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("XDG_CONFIG_HOME", m_dir->filePath("config"));
+    for (const QString &variable : environment) {
+        if (variable.contains('='))
+            variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        else
+            variables.remove(variable);
+    }
+    process->setProcessEnvironment(variables);
+    const QStringList command = wrapper + QStringList {TOLVANE_BINARY} + arguments;
+    process->start(command.first(), command.mid(1));
+    return process;
+}
+
+int TestTolvaneCommandLine::runProgram(const QStringList &arguments, const QStringList &environment,
+                                       const QStringList &wrapper, int timeoutMs)
+{
+    const auto process = startProgram(arguments, environment, wrapper);
+    const bool ended = process->waitForFinished(timeoutMs);
+    if (!ended) {
+        process->kill();
+        process->waitForFinished();
+    }
+    m_out = QString::fromUtf8(process->readAllStandardOutput());
+    m_err = QString::fromUtf8(process->readAllStandardError());
+    return ended && process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+}
+
+SettingsStore TestTolvaneCommandLine::programSettings() const
+{
+    // Where the program's own QSettings keep application Tolvane under XDG_CONFIG_HOME.
+    return SettingsStore(m_dir->filePath("config/Tolvane"));
 }
 
 int TestTolvaneCommandLine::run(const QStringList &arguments)
@@ -131,10 +202,10 @@ void TestTolvaneCommandLine::refusesWrongCommandLines_data()
         << "address";
     QTest::newRow("another kind of address to print")
         << QStringList {"--print", "--db", "sqlite://user:hunter2@host:5432/db"} << 2 << "address";
-    // Nothing listens on port 1: the logs stay, the password is not shown.
+    // Nothing listens on port 1: the logs stay.
     QTest::newRow("a server that cannot be reached")
         << QStringList {"--update", "--logs", "{dir}/logs", "--db",
-                        "postgresql://tolvane:hunter2@127.0.0.1:1/ranking"}
+                        "postgresql://tolvane@127.0.0.1:1/ranking"}
         << 1 << "127.0.0.1:1, database ranking";
     QTest::newRow("empty host") << QStringList {"--update", "--host", ""} << 2 << "--host";
     QTest::newRow("host with print") << QStringList {"--print", "--host", "a"} << 2 << "--host";
@@ -250,17 +321,13 @@ void TestTolvaneCommandLine::usesTheStoredFolderAndDatabase()
     QCOMPARE(run({"--print"}), 0);
     QCOMPARE(m_out.count('\n'), 3);
 
-    // A shared database: its address is kept, its password never, and the machine's name too.
-    QCOMPARE(run({"--store", "--db", "postgresql://tolvane:hunter2@stats.lan/ranking", "--host",
-                  "hlds2"}),
+    // A shared database: its address is kept, and the machine's name too.
+    QCOMPARE(run({"--store", "--db", "postgresql://tolvane@stats.lan/ranking?sslmode=require",
+                  "--host", "hlds2"}),
              0);
-    QCOMPARE(StatsPaths(*m_settings).databasePath(), "postgresql://tolvane@stats.lan/ranking");
+    QCOMPARE(StatsPaths(*m_settings).databasePath(),
+             "postgresql://tolvane@stats.lan/ranking?sslmode=require");
     QCOMPARE(StatsPaths(*m_settings).host(), "hlds2");
-    QFile file(m_settings->location(TolvaneSettings::application()));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    QVERIFY(text.contains("stats.lan"));
-    QVERIFY2(!text.contains("hunter2"), text.constData());
 }
 
 void TestTolvaneCommandLine::reportsAStoreFailure()
@@ -331,6 +398,391 @@ void TestTolvaneCommandLine::copiesADatabaseFileToAServer()
     const QString continued = m_out;
     QCOMPARE(run({"--print", "--db", target}), 0);
     QCOMPARE(m_out, continued);
+}
+
+void TestTolvaneCommandLine::copiesTheProgressUnderTheHostGiven_data()
+{
+    QTest::addColumn<QStringList>("countHost"); // given to the runs on the database file
+    QTest::addColumn<QStringList>("copyHost"); // given to --copy-to
+    QTest::addColumn<QStringList>("laterHost"); // given to the runs on the copy
+    QTest::addColumn<QString>("storedUnder"); // "{machine}": this machine's id
+    QTest::newRow("a host given to the copy and to the runs on it")
+        << QStringList {} << QStringList {"--host", "hlds7"} << QStringList {"--host", "hlds7"}
+        << "hlds7";
+    QTest::newRow("the host the file was counted under")
+        << QStringList {"--host", "hlds3"} << QStringList {} << QStringList {"--host", "hlds3"}
+        << "hlds3";
+    QTest::newRow("this machine's id throughout")
+        << QStringList {} << QStringList {} << QStringList {} << "{machine}";
+}
+
+void TestTolvaneCommandLine::copiesTheProgressUnderTheHostGiven()
+{
+    QFETCH(QStringList, countHost);
+    QFETCH(QStringList, copyHost);
+    QFETCH(QStringList, laterHost);
+    QFETCH(QString, storedUnder);
+    if (!TestDatabases::serverGiven())
+        QSKIP(TestDatabases::notGiven());
+    TestDatabases server("PostgreSQL", m_dir->path());
+    const QString target = server.create("hosted");
+    QVERIFY2(!target.isEmpty(), qPrintable(server.errorString()));
+    storedUnder.replace("{machine}", StatsPaths(*m_settings).host());
+
+    // Six logs, three of them still being written: each half of those is counted by its own run.
+    QList<QByteArray> firstHalves;
+    QList<QByteArray> secondHalves;
+    for (int f = 0; f < 6; ++f) {
+        const QByteArray a = "P" + QByteArray::number(f);
+        const QByteArray b = "Q" + QByteArray::number(f % 4);
+        firstHalves << started() + "\n" + kill(a, b, "awp") + "\n" + kill(b, a, "ak47") + "\n";
+        secondHalves << kill(a, b, "knife") + "\n" + suicide(b) + "\n" + closed();
+    }
+    const QString logs = m_dir->filePath("logs");
+    const QString whole = m_dir->filePath("whole");
+    QVERIFY(QDir().mkpath(whole));
+    for (int f = 0; f < 6; ++f) {
+        const QString name = QString("/L%1.log").arg(f);
+        QVERIFY(TestFiles::write(logs + name,
+                                 f < 3 ? firstHalves[f] + secondHalves[f] : firstHalves[f]));
+        QVERIFY(TestFiles::write(whole + name, firstHalves[f] + secondHalves[f]));
+    }
+    // What counting each event once gives.
+    const QString reference = m_dir->filePath("reference.db");
+    QCOMPARE(runProgram({"--update", "--logs", whole, "--db", reference}), 0);
+
+    const QString local = m_dir->filePath("Stats.db");
+    QVERIFY2(runProgram(QStringList {"--update", "--logs", logs, "--db", local} + countHost) == 0,
+             qPrintable(m_err));
+    QCOMPARE(QDir(logs).entryList(QDir::Files), (QStringList {"L3.log", "L4.log", "L5.log"}));
+    QVERIFY2(runProgram(QStringList {"--copy-to", target, "--db", local} + copyHost) == 0,
+             qPrintable(m_err));
+    QVERIFY2(m_out.contains("3 log progress records"), qPrintable(m_out));
+    // Said whenever the copy is made: the runs on it must count as that host.
+    QVERIFY2(m_out.contains("stored under the host " + storedUnder + "\n")
+                 || m_out.contains("stored under the host " + storedUnder + " ("),
+             qPrintable(m_out));
+    QCOMPARE(m_out.contains("--host " + storedUnder), !laterHost.isEmpty());
+
+    for (int f = 3; f < 6; ++f)
+        QVERIFY(
+            TestFiles::write(logs + QString("/L%1.log").arg(f), firstHalves[f] + secondHalves[f]));
+    QVERIFY2(runProgram(QStringList {"--update", "--logs", logs, "--db", target} + laterHost) == 0,
+             qPrintable(m_err));
+    QVERIFY(QDir(logs).isEmpty());
+    DataStats want;
+    QVERIFY(want.open(reference, DataStats::Access::ReadOnly));
+    DataStats got;
+    QVERIFY(got.open(target, DataStats::Access::ReadOnly));
+    QCOMPARE(table(got), table(want));
+}
+
+void TestTolvaneCommandLine::refusesAPasswordOnTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString address = "postgresql://tolvane:hunter2@127.0.0.1:1/ranking";
+    QTest::newRow("update") << QStringList {"--update", "--logs", "{dir}/logs", "--db", address};
+    QTest::newRow("print") << QStringList {"--print", "--db", address};
+    QTest::newRow("store") << QStringList {"--store", "--db", address, "--host", "hlds2"};
+    QTest::newRow("listen") << QStringList {"--listen", "0",           "--allow", "127.0.0.1",
+                                            "--logs",   "{dir}/spool", "--db",    address};
+    QTest::newRow("serve") << QStringList {"--serve", "0", "--db", address};
+    QTest::newRow("html") << QStringList {"--html", "{dir}/site", "--db", address};
+    QTest::newRow("the windows") << QStringList {"--db", address};
+    QTest::newRow("the target of a copy")
+        << QStringList {"--copy-to", address, "--db", "{dir}/Stats.db"};
+    QTest::newRow("a password parameter") << QStringList {
+        "--print", "--db",
+        "postgresql://tolvane@127.0.0.1:1/ranking?sslmode=disable&password=hunter2"};
+    QTest::newRow("another spelling of the scheme")
+        << QStringList {"--update", "--logs", "{dir}/logs", "--db",
+                        "POSTGRES://tolvane:hunter2@127.0.0.1:1/ranking"};
+}
+
+void TestTolvaneCommandLine::refusesAPasswordOnTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    arguments.replaceInStrings("{dir}", m_dir->path());
+    const QString kept = m_dir->filePath("logs/L1.log");
+    QVERIFY(TestFiles::write(kept, log({kill("A", "B", "awp")})));
+    // A run that went ahead would wait for requests or datagrams: it is ended after a while.
+    QCOMPARE(runProgram(arguments, {}, {}, 20000), 2);
+    for (const char *pointer : {"~/.pgpass", "PGPASSWORD", "command line"})
+        QVERIFY2(m_err.contains(pointer), qPrintable(m_err));
+    QVERIFY2(!(m_out + m_err).contains("hunter2"), qPrintable(m_out + m_err));
+    QVERIFY(QFile::exists(kept));
+    QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.removeAll("settings");
+    QCOMPARE(left, QStringList {"logs"});
+}
+
+void TestTolvaneCommandLine::usesAPasswordKeptElsewhere()
+{
+    if (!TestDatabases::serverGiven())
+        QSKIP(TestDatabases::notGiven());
+    TestDatabases server("PostgreSQL", m_dir->path());
+    const QString target = server.create("kept");
+    QVERIFY2(!target.isEmpty(), qPrintable(server.errorString()));
+    const Result<PostgresAddress> given = PostgresAddress::parse(target);
+    QVERIFY(given);
+    const QString password =
+        given->password().isEmpty() ? qEnvironmentVariable("PGPASSWORD") : given->password();
+    const QString logs = m_dir->filePath("logs");
+
+    // In the environment, where a service's own file or the caller puts it.
+    QVERIFY(TestFiles::write(logs + "/L1.log", log({kill("A", "B", "awp")})));
+    QVERIFY2(runProgram({"--update", "--logs", logs, "--db", target}, {"PGPASSWORD=" + password})
+                 == 0,
+             qPrintable(m_err));
+
+    // In ~/.pgpass, for the address kept in the settings.
+    const QString home = m_dir->filePath("home");
+    QString escaped = password;
+    escaped.replace("\\", "\\\\").replace(":", "\\:");
+    QVERIFY(TestFiles::write(home + "/.pgpass", "*:*:*:*:" + escaped.toUtf8() + "\n"));
+    QVERIFY(QFile::setPermissions(home + "/.pgpass", QFile::ReadOwner | QFile::WriteOwner));
+    SettingsStore settings = programSettings();
+    QVERIFY(StatsPaths(settings).setDatabasePath(target));
+    QVERIFY(TestFiles::write(logs + "/L2.log", log({kill("A", "B", "awp")})));
+    const QStringList pgpass {"PGPASSWORD", "HOME=" + home};
+    QVERIFY2(runProgram({"--update", "--logs", logs}, pgpass) == 0, qPrintable(m_err));
+    QCOMPARE(runProgram({"--print"}, pgpass), 0);
+    QVERIFY2(m_out.contains(QRegularExpression("\n +1  A +2 ")), qPrintable(m_out));
+}
+
+void TestTolvaneCommandLine::tellsWhyAServerRefuses_data()
+{
+    QTest::addColumn<QString>("change"); // of the address of a database on the server
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("a wrong password") << "" << QStringList {"PGPASSWORD=not-the-password"}
+                                      << QStringList {"login refused", "~/.pgpass", "PGPASSWORD"};
+    QTest::newRow("no password at all")
+        << "" << QStringList {"PGPASSWORD"} << QStringList {"login refused", "~/.pgpass"};
+    QTest::newRow("a user the server does not know")
+        << "user=nobody_of_ours" << QStringList {}
+        << QStringList {"login refused", "nobody_of_ours"};
+    QTest::newRow("a database that does not exist")
+        << "database" << QStringList {} << QStringList {"no such database", "tolvane_missing"};
+    QTest::newRow("a port nothing listens on")
+        << "port" << QStringList {} << QStringList {"cannot reach", "127.0.0.1:1"};
+}
+
+void TestTolvaneCommandLine::tellsWhyAServerRefuses()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, said);
+    if (!TestDatabases::serverGiven())
+        QSKIP(TestDatabases::notGiven());
+    TestDatabases server("PostgreSQL", m_dir->path());
+    QString address = server.create("refused");
+    QVERIFY2(!address.isEmpty(), qPrintable(server.errorString()));
+    const QString name = PostgresAddress::parse(address)->database();
+    if (change == "database")
+        address.replace(name, "tolvane_missing");
+    else if (change == "port")
+        address = "postgresql://tolvane@127.0.0.1:1/ranking";
+    else if (!change.isEmpty())
+        address += (address.contains('?') ? "&" : "?") + change;
+    const QString kept = m_dir->filePath("logs/L1.log");
+    QVERIFY(TestFiles::write(kept, log({kill("A", "B", "awp")})));
+    QCOMPARE(
+        runProgram({"--update", "--logs", m_dir->filePath("logs"), "--db", address}, environment),
+        1);
+    for (const QString &words : std::as_const(said))
+        QVERIFY2(m_err.contains(words), qPrintable(m_err));
+    if (!said.contains("cannot reach"))
+        QVERIFY2(!m_err.contains("cannot reach"), qPrintable(m_err));
+    // One line that says why, and nothing of the driver's or the server's own.
+    QCOMPARE(m_err.count('\n'), 1);
+    QVERIFY(QFile::exists(kept));
+}
+
+void TestTolvaneCommandLine::keepsTheServersNoticesOffTheTerminal()
+{
+    if (!TestDatabases::serverGiven())
+        QSKIP(TestDatabases::notGiven());
+    TestDatabases server("PostgreSQL", m_dir->path());
+    const QString target = server.create("notices");
+    QVERIFY2(!target.isEmpty(), qPrintable(server.errorString()));
+    const QString logs = m_dir->filePath("logs");
+    QVERIFY(TestFiles::write(logs + "/L1.log", log({kill("A", "B", "awp")})));
+    QCOMPARE(runProgram({"--update", "--logs", logs, "--db", target}), 0);
+    {
+        // A database of an older version lacks a table: the schema's other statements find
+        // theirs there, and the server says so in a notice each.
+        DataStats store;
+        QVERIFY(store.open(target));
+        QVERIFY(QSqlQuery(store.database()).exec("DROP TABLE \"Meta\""));
+    }
+    QVERIFY(TestFiles::write(logs + "/L2.log", log({kill("A", "B", "awp")})));
+    QCOMPARE(runProgram({"--update", "--logs", logs, "--db", target}), 0);
+    QVERIFY2(m_err.isEmpty(), qPrintable(m_err));
+    QCOMPARE(runProgram({"--print", "--db", target}), 0);
+    QVERIFY2(m_err.isEmpty(), qPrintable(m_err));
+}
+
+void TestTolvaneCommandLine::readsWithoutWritingIntoTheFolder_data()
+{
+    QTest::addColumn<QString>("reader"); // how the folder is kept from being written
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("filesKept"); // the -wal and -shm files an update leaves
+    for (const char *reader : {"a read-only mount", "another user"}) {
+        for (const char *action : {"--print", "--html", "--serve"})
+            QTest::addRow("%s, %s", action, reader) << reader << action << true;
+    }
+    QTest::newRow("--print, a read-only mount, a database without its files") << "a read-only mount"
+                                                                              << "--print" << false;
+}
+
+void TestTolvaneCommandLine::readsWithoutWritingIntoTheFolder()
+{
+    QFETCH(QString, reader);
+    QFETCH(QString, action);
+    QFETCH(bool, filesKept);
+    // The folder must be out of reach for writing to whoever reads: root writes everywhere,
+    // so the program runs in a mount namespace of its own with the folder mounted read-only,
+    // or as the account nobody, for which the folder is only readable.
+    if (::geteuid() != 0)
+        QFAIL("this test keeps a folder from being written by a read-only mount or another "
+              "account, which takes root: run it as root (make test does)");
+    const QString shared = m_dir->filePath("shared");
+    const QString db = shared + "/Stats.db";
+    const QString logs = m_dir->filePath("logs");
+    QVERIFY(TestFiles::write(logs + "/L1.log", log({kill("Zoé", "Bo", "awp")})));
+    QVERIFY2(runProgram({"--update", "--logs", logs, "--db", db}) == 0, qPrintable(m_err));
+    if (!filesKept) {
+        QVERIFY(QFile::remove(db + "-wal"));
+        QVERIFY(QFile::remove(db + "-shm"));
+    }
+    const QString site = m_dir->filePath("site");
+    QVERIFY(QDir().mkpath(site));
+    QStringList wrapper;
+    if (reader == "a read-only mount") {
+        const QString script = "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"";
+        wrapper = QStringList {"unshare", "--mount", "--propagation", "private",
+                               "sh",      "-c",      script,          shared};
+    } else {
+        wrapper = QStringList {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        // Every folder on the way may be entered; the database's may be read, the pages'
+        // written.
+        for (const QString &folder : {m_dir->path(), shared})
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(site).constData(), 0777) == 0);
+    }
+    // The mechanism itself must work, or the test would prove nothing.
+    const auto probe = std::make_unique<QProcess>();
+    probe->start(wrapper.first(),
+                 wrapper.mid(1) + QStringList {"sh", "-c", "touch \"$0\"/probe", shared});
+    const bool probed = probe->waitForFinished(30000);
+    const QString refusal = QString::fromUtf8(probe->readAllStandardError());
+    QVERIFY2(
+        probed && probe->exitStatus() == QProcess::NormalExit && probe->exitCode() != 0,
+        qPrintable("the folder could be written through " + wrapper.join(' ') + ": " + refusal));
+    QVERIFY2(refusal.contains(reader == "another user" ? "Permission denied" : "Read-only"),
+             qPrintable("the folder was kept from being written for another reason than the "
+                        "one tested: "
+                        + refusal));
+
+    if (action == "--print") {
+        const int status = runProgram({"--print", "--db", db}, {}, wrapper);
+        if (!filesKept) {
+            // Such a database can be read once the next update has left them.
+            QCOMPARE(status, 1);
+            for (const char *said : {"Stats.db-wal", "Stats.db-shm", "the next update"})
+                QVERIFY2(m_err.contains(said), qPrintable(m_err));
+            return;
+        }
+        QVERIFY2(status == 0, qPrintable(m_err));
+        QVERIFY2(m_out.contains("Zoé"), qPrintable(m_out));
+    } else if (action == "--html") {
+        QVERIFY2(runProgram({"--html", site + "/pages", "--db", db}, {}, wrapper) == 0,
+                 qPrintable(m_err));
+        QVERIFY(TestFiles::read(site + "/pages/index.html").contains("Zoé"));
+    } else {
+        const auto server = startProgram({"--serve", "127.0.0.1:0", "--db", db}, {}, wrapper);
+        QVERIFY(server->waitForStarted());
+        const QRegularExpression serving("at http://127\\.0\\.0\\.1:(\\d+)/");
+        QString said;
+        while (!serving.match(said).hasMatch() && server->state() == QProcess::Running) {
+            server->waitForReadyRead(1000);
+            said += QString::fromUtf8(server->readAllStandardOutput());
+        }
+        QVERIFY2(serving.match(said).hasMatch(),
+                 qPrintable(said + QString::fromUtf8(server->readAllStandardError())));
+        QTcpSocket client;
+        client.connectToHost("127.0.0.1", quint16(serving.match(said).captured(1).toUInt()));
+        QVERIFY(client.waitForConnected(10000));
+        client.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(10000))
+            answer += client.readAll();
+        answer += client.readAll();
+        ::kill(pid_t(server->processId()), SIGTERM);
+        server->waitForFinished(10000);
+        const QByteArray errors = server->readAllStandardError();
+        QVERIFY2(answer.startsWith("HTTP/1.1 200"), (answer.left(300) + errors).constData());
+        QVERIFY(answer.contains("Zoé"));
+    }
+    // Nothing was written beside the database.
+    QVERIFY2(!QFile::exists(shared + "/probe"), "the folder was written");
+}
+
+void TestTolvaneCommandLine::refusesALockFileThatIsNoPlainFile_data()
+{
+    QTest::addColumn<QString>("lock"); // "{db}": the database, "{spool}": the spool folder
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("arguments");
+    const QStringList update {"--update", "--logs", "{logs}", "--db", "{db}"};
+    const QStringList listen {"--listen", "127.0.0.1:0", "--allow", "127.0.0.1",
+                              "--logs",   "{spool}",     "--db",    "{db}"};
+    QTest::newRow("the writer's lock, a link to another file") << "{db}.lock"
+                                                               << "link" << update;
+    QTest::newRow("the writer's lock, a link to nowhere") << "{db}.lock"
+                                                          << "dangling link" << update;
+    QTest::newRow("the writer's lock, a named pipe") << "{db}.lock"
+                                                     << "pipe" << update;
+    QTest::newRow("the listener's lock, a link to another file") << "{spool}/tolvane-listen.lock"
+                                                                 << "link" << listen;
+}
+
+void TestTolvaneCommandLine::refusesALockFileThatIsNoPlainFile()
+{
+    QFETCH(QString, lock);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, arguments);
+    const QString db = m_dir->filePath("Stats.db");
+    const QString spool = m_dir->filePath("spool");
+    const QString logs = m_dir->filePath("logs");
+    QVERIFY(QDir().mkpath(spool));
+    for (QString *text : {&lock}) {
+        text->replace("{db}", db);
+        text->replace("{spool}", spool);
+    }
+    arguments.replaceInStrings("{db}", db);
+    arguments.replaceInStrings("{spool}", spool);
+    arguments.replaceInStrings("{logs}", logs);
+    // Another file of the same user, which a run must never write into.
+    const QString other = m_dir->filePath("notes.txt");
+    const QByteArray notes = "the only copy of something that matters\n";
+    QVERIFY(TestFiles::write(other, notes));
+    if (kind == "link")
+        QVERIFY(QFile::link(other, lock));
+    else if (kind == "dangling link")
+        QVERIFY(QFile::link(m_dir->filePath("created-through-the-link"), lock));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    const QString kept = logs + "/L1.log";
+    QVERIFY(TestFiles::write(kept, log({kill("A", "B", "awp")})));
+
+    QCOMPARE(runProgram(arguments, {}, {}, 30000), 1);
+    QVERIFY2(m_err.contains(QDir::toNativeSeparators(lock)), qPrintable(m_err));
+    QVERIFY2(m_err.contains(kind == "pipe" ? "not a plain file" : "symbolic link"),
+             qPrintable(m_err));
+    QCOMPARE(TestFiles::read(other), notes);
+    QVERIFY(!QFile::exists(m_dir->filePath("created-through-the-link")));
+    QVERIFY(QFile::exists(kept));
 }
 
 QTEST_GUILESS_MAIN(TestTolvaneCommandLine)
